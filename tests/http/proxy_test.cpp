@@ -1,0 +1,123 @@
+// Requests through an HTTP proxy: the scripted server stands in for the proxy and records
+// what reaches it; the target address is never contacted.
+#include <gtest/gtest.h>
+
+#include "http/http_client.h"
+#include "http/http_errors.h"
+#include "http/transport/connection_errors.h"
+#include "scripted_server.h"
+
+namespace {
+
+using http_test::ScriptedServer;
+
+constexpr char kAccept[] =
+    "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n";
+constexpr char kUserAgent[] = "User-Agent: Mozilla/3.0 (compatible; ZEDEZ Updater)\r\n";
+
+void useProxy(http::HttpClient& client, const ScriptedServer& proxy) {
+  client.proxyParams().setProxyServer(u"127.0.0.1");
+  client.proxyParams().setProxyPort(proxy.port());
+}
+
+TEST(Proxy, GetSendsTheAbsoluteTargetWithoutUserInformation) {
+  ScriptedServer proxy;
+  proxy.addReply("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", /*close=*/false);
+  proxy.addReply("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nyes");
+  http::HttpClient client;
+  useProxy(client, proxy);
+  http::MemoryStream body;
+  client.get(u"http://user:secret@127.77.82.80:8080/api/state?x=1#part", body);
+  client.get(u"http://127.77.82.80/api/other", body);
+
+  EXPECT_EQ(body.view(), "okyes");
+  const auto requests = proxy.requests();
+  ASSERT_EQ(requests.size(), 2U);
+  EXPECT_EQ(requests[0].bytes,
+            std::string("GET http://127.77.82.80:8080/api/state?x=1 HTTP/1.1\r\n") +
+                "Host: 127.77.82.80:8080\r\n" + kAccept + kUserAgent + "\r\n");
+  EXPECT_TRUE(requests[1].bytes.starts_with("GET http://127.77.82.80/api/other HTTP/1.1\r\n"));
+  EXPECT_EQ(requests[1].connection, 1);
+}
+
+TEST(Proxy, PostAsksTheProxyToKeepTheConnectionAndSendsBasicCredentials) {
+  ScriptedServer proxy;
+  proxy.addReply("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nstored");
+  http::HttpClient client;
+  useProxy(client, proxy);
+  client.proxyParams().setProxyUsername(u"shop");
+  client.proxyParams().setProxyPassword(u"p\u00e1ss");
+  client.proxyParams().setBasicAuthentication(true);
+  http::MemoryStream source(std::vector<std::uint8_t>{'a', 'b'});
+  EXPECT_EQ(client.post(u"http://127.77.82.80:8080/firmware?token=T", source), u"stored");
+
+  // "shop:p\xe1ss" in Base64, the characters taken as 8-bit bytes.
+  EXPECT_EQ(proxy.requests().at(0).bytes,
+            std::string("POST http://127.77.82.80:8080/firmware?token=T HTTP/1.0\r\n") +
+                "Content-Length: 2\r\n" + "Proxy-Connection: keep-alive\r\n" +
+                "Host: 127.77.82.80:8080\r\n" + kAccept + kUserAgent +
+                "Proxy-Authorization: Basic c2hvcDpw4XNz\r\n\r\nab");
+}
+
+TEST(Proxy, TunnelIsOpenedOnceAndCarriesOriginFormRequests) {
+  ScriptedServer proxy;
+  proxy.addReply("HTTP/1.1 200 Connection established\r\n\r\n", /*close=*/false);
+  proxy.addReply("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\none", /*close=*/false);
+  proxy.addReply("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\ntwo");
+  http::HttpClient client;
+  useProxy(client, proxy);
+  client.setOptions(
+      {http::HttpOption::ForceEncodeParams, http::HttpOption::TunnelPlainThroughProxy});
+  http::MemoryStream body;
+  client.get(u"http://127.77.82.80/a", body);
+  client.get(u"http://127.77.82.80/b", body);
+
+  EXPECT_EQ(body.view(), "onetwo");
+  const auto requests = proxy.requests();
+  ASSERT_EQ(requests.size(), 3U);
+  EXPECT_EQ(requests[0].bytes, std::string("CONNECT 127.77.82.80:80 HTTP/1.1\r\n") +
+                                   "Pragma: no-cache\r\n" + "Proxy-Connection: keep-alive\r\n" +
+                                   "Host: 127.77.82.80\r\n" + kAccept + kUserAgent + "\r\n");
+  EXPECT_TRUE(requests[1].bytes.starts_with("GET /a HTTP/1.1\r\n"));
+  EXPECT_TRUE(requests[2].bytes.starts_with("GET /b HTTP/1.1\r\n"));
+  EXPECT_EQ(requests[2].connection, 1);
+}
+
+TEST(Proxy, RefusedTunnelRaisesTheProxysStatus) {
+  ScriptedServer proxy;
+  proxy.addReply(
+      "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n"
+      "Content-Length: 4\r\n\r\nauth");
+  http::HttpClient client;
+  useProxy(client, proxy);
+  client.setOptions({http::HttpOption::TunnelPlainThroughProxy});
+  http::MemoryStream body;
+  try {
+    client.get(u"http://127.77.82.80/a", body);
+    FAIL() << "no error";
+  } catch (const http::HttpProtocolError& error) {
+    EXPECT_EQ(error.errorCode(), 407);
+    EXPECT_EQ(error.message(), u"HTTP/1.1 407 Proxy Authentication Required");
+    EXPECT_EQ(error.errorMessage(), u"auth");
+  }
+  EXPECT_EQ(proxy.requests().size(), 1U);
+}
+
+TEST(Proxy, ProxyWithoutPortIsTheTransportsMissingPort) {
+  http::HttpClient client;
+  client.proxyParams().setProxyServer(u"127.0.0.1");
+  http::MemoryStream body;
+  EXPECT_THROW(client.get(u"http://127.77.82.80/a", body), http::PortRequiredError);
+}
+
+TEST(Proxy, HttpsThroughTheProxyNeedsATlsHandler) {
+  ScriptedServer proxy;
+  http::HttpClient client;
+  useProxy(client, proxy);
+  http::MemoryStream source;
+  EXPECT_THROW(client.post(u"https://127.77.82.80/mdu/soap/services/v2", source),
+               http::InvalidIoHandlerError);
+  EXPECT_EQ(proxy.requests().size(), 0U);
+}
+
+}  // namespace
